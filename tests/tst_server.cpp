@@ -19,9 +19,8 @@ namespace {
     do {                                                                                           \
         if (testServer().url.isEmpty())                                                            \
             QSKIP(qPrintable(u"no PostgreSQL test server: "_s +                                    \
-                             (testServer().reason.isEmpty()                                        \
-                                  ? u"TRELOK_TEST_PG_DIR is not set"_s                             \
-                                  : testServer().reason)));                                        \
+                             (testServer().reason.isEmpty() ? u"TRELOK_TEST_PG_DIR is not set"_s   \
+                                                            : testServer().reason)));              \
     } while (false)
 
 QVariantList orderValues(const QString &number, const QString &text)
@@ -77,9 +76,8 @@ private slots:
         QTest::addColumn<QString>("parts"); // host|port|user|database, or the error
         QTest::newRow("host and port")
             << u"postgresql://clerk@dbhost:5432/trelok"_s << u"dbhost|5432|clerk|trelok"_s;
-        QTest::newRow("socket folder")
-            << u"postgresql://clerk@/trelok?host=/run/postgresql"_s
-            << u"/run/postgresql|-1|clerk|trelok"_s;
+        QTest::newRow("socket folder") << u"postgresql://clerk@/trelok?host=/run/postgresql"_s
+                                       << u"/run/postgresql|-1|clerk|trelok"_s;
         QTest::newRow("libpq defaults") << u"postgres:///trelok"_s << u"|-1||trelok"_s;
         QTest::newRow("password refused")
             << u"postgresql://clerk:secret@dbhost/trelok"_s
@@ -147,11 +145,11 @@ private slots:
         QCOMPARE(readOffsets(db.store).value()->right, 12.0);
         QCOMPARE(readApplicationPrinter(db.store).value(), u"Kancelarija 2"_s);
         // The company's data are shared: changed on the server only.
-        QVERIFY(db.store.exec(sql::cnf::updateFixed, {u"Firma"_s, u"a"_s, u"b"_s, u"c"_s, u"d"_s,
-                                                      u"e"_s, u"f"_s})
+        QVERIFY(db.store
+                    .exec(sql::cnf::updateFixed,
+                          {u"Firma"_s, u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s, u"f"_s})
                     .ok());
-        QCOMPARE(file.first(sql::cnf::configRow).value()->text(u"nalog1"_s),
-                 u"NAZIV NA FIRMATA"_s);
+        QCOMPARE(file.first(sql::cnf::configRow).value()->text(u"nalog1"_s), u"NAZIV NA FIRMATA"_s);
     }
 
     void twoFirstStartsInstallOnce()
@@ -164,9 +162,8 @@ private slots:
         QProcess second;
         first.start(QStringLiteral(TRELOK_PROGRAM), {u"--dir"_s, a.path(), u"--db"_s, server.url,
                                                      u"--export"_s, a.filePath(u"x.csv"_s)});
-        second.start(QStringLiteral(TRELOK_PROGRAM), {u"--dir"_s, b.path(), u"--db"_s,
-                                                      server.url, u"--export"_s,
-                                                      b.filePath(u"x.csv"_s)});
+        second.start(QStringLiteral(TRELOK_PROGRAM), {u"--dir"_s, b.path(), u"--db"_s, server.url,
+                                                      u"--export"_s, b.filePath(u"x.csv"_s)});
         QVERIFY(first.waitForFinished(60000));
         QVERIFY(second.waitForFinished(60000));
         QCOMPARE(first.exitCode(), 0);
@@ -224,8 +221,7 @@ private slots:
         QVERIFY(db.store.exec(sql::trel::insert, orderValues(u"1/2026"_s, u"prije"_s)).ok());
         QVERIFY(db.store.exec(sql::broj::insert, {u"2026"_s, u"TRELOK"_s, u"1/2026"_s}).ok());
         QProcess restart;
-        restart.start(u"python3"_s, {qEnvironmentVariable("TRELOK_TEST_DATA") +
-                                         u"/pg_server.py"_s,
+        restart.start(u"python3"_s, {qEnvironmentVariable("TRELOK_TEST_DATA") + u"/pg_server.py"_s,
                                      u"restart"_s, qEnvironmentVariable("TRELOK_TEST_PG_DIR")});
         QVERIFY(restart.waitForFinished(60000));
         QCOMPARE(restart.exitCode(), 0);
@@ -255,8 +251,8 @@ private slots:
         QVERIFY2(again.ok(), qPrintable(again.error()));
         QCOMPARE(again.value().size(), 1);
         QCOMPARE(again.value()[0].trelok_br, u"1/2026"_s);
-        auto stored = storeNewOrder(db.store, u"2026"_s, u"TRELOK"_s,
-                                    orderValues(u""_s, u"posle"_s).mid(1));
+        auto stored =
+            storeNewOrder(db.store, u"2026"_s, u"TRELOK"_s, orderValues(u""_s, u"posle"_s).mid(1));
         QVERIFY2(stored.ok(), qPrintable(stored.error()));
         QCOMPARE(stored.value(), u"2/2026"_s);
     }
@@ -285,8 +281,8 @@ private slots:
                                                  {u"2026"_s, u"TRELOK"_s, u"10000/2026"_s});
                     })
                     .ok());
-        QVERIFY(source.store.exec("UPDATE tbl_obvr SET dec_fax = NULL WHERE dec_cod LIKE '%7'")
-                    .ok());
+        QVERIFY(
+            source.store.exec("UPDATE tbl_obvr SET dec_fax = NULL WHERE dec_cod LIKE '%7'").ok());
         ServerDatabase server;
         const Run run = program({u"--dir"_s, source.dir.path(), u"--copy-to"_s, server.url});
         QVERIFY2(run.status == 0, qPrintable(run.err));
@@ -302,8 +298,8 @@ private slots:
         QVERIFY(copy.openServer(server.url, databasePath(source.dir.path())).ok());
         for (const QString &table : tableNames())
             QVERIFY2(tableRows(copy, table) == tableRows(source.store, table), qPrintable(table));
-        auto next = storeNewOrder(copy, u"2026"_s, u"TRELOK"_s,
-                                  orderValues(u""_s, u"slednata"_s).mid(1));
+        auto next =
+            storeNewOrder(copy, u"2026"_s, u"TRELOK"_s, orderValues(u""_s, u"slednata"_s).mid(1));
         QVERIFY2(next.ok(), qPrintable(next.error()));
         QCOMPARE(next.value(), u"10001/2026"_s);
 
