@@ -1,0 +1,394 @@
+#include "app_fixture.h"
+
+#include "data/orders.h"
+#include "data/schema.h"
+#include "data/server.h"
+#include "data/settings.h"
+#include "entry/order_transfer.h"
+#include "platform/app_config.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+
+using namespace Qt::StringLiterals;
+using namespace trelok;
+
+namespace {
+
+#define REQUIRE_SERVER()                                                                           \
+    do {                                                                                           \
+        if (testServer().url.isEmpty())                                                            \
+            QSKIP(qPrintable(u"no PostgreSQL test server: "_s +                                    \
+                             (testServer().reason.isEmpty() ? u"TRELOK_TEST_PG_DIR is not set"_s   \
+                                                            : testServer().reason)));              \
+    } while (false)
+
+QVariantList orderValues(const QString &number, const QString &text)
+{
+    QVariantList values{number};
+    for (int i = 1; i < 28; ++i)
+        values << u"%1 %2"_s.arg(text).arg(i);
+    return values;
+}
+
+// Every row of a table as one text per row, sorted: two databases with the
+// same rows give the same list, whatever order they return them in.
+QStringList tableRows(Store &store, const QString &table)
+{
+    const QByteArray statement = u"SELECT * FROM %1"_s.arg(table).toLatin1();
+    QStringList rows;
+    auto read = store.each(statement.constData(), {}, [&rows](const QSqlQuery &q) {
+        QStringList row;
+        for (int i = 0; i < q.record().count(); ++i)
+            row << (q.value(i).isNull() ? u"<null>"_s : q.value(i).toString());
+        rows << row.join(QChar(0x1f));
+    });
+    if (!read)
+        qFatal("%s", qPrintable(read.error()));
+    rows.sort();
+    return rows;
+}
+
+struct Run {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Run program(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(TRELOK_PROGRAM), arguments);
+    process.waitForFinished(300000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+} // namespace
+
+class TestSharedServer : public QObject {
+    Q_OBJECT
+private slots:
+    void addresses_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("parts"); // host|port|user|database, or the error
+        QTest::newRow("host and port")
+            << u"postgresql://clerk@dbhost:5432/trelok"_s << u"dbhost|5432|clerk|trelok"_s;
+        QTest::newRow("socket folder") << u"postgresql://clerk@/trelok?host=/run/postgresql"_s
+                                       << u"/run/postgresql|-1|clerk|trelok"_s;
+        QTest::newRow("libpq defaults") << u"postgres:///trelok"_s << u"|-1||trelok"_s;
+        QTest::newRow("password refused")
+            << u"postgresql://clerk:secret@dbhost/trelok"_s
+            << u"Neispravna adresa na bazata na podatoci \"postgresql://clerk:secret@dbhost/"
+               "trelok\": lozinkata ne se pisuva vo adresata (koristete ~/.pgpass ili "
+               "PGPASSWORD)"_s;
+        QTest::newRow("no database")
+            << u"postgresql://clerk@dbhost"_s
+            << u"Neispravna adresa na bazata na podatoci \"postgresql://clerk@dbhost\": "
+               "nedostasuva imeto na bazata"_s;
+        QTest::newRow("other scheme")
+            << u"mysql://clerk@dbhost/trelok"_s
+            << u"Neispravna adresa na bazata na podatoci \"mysql://clerk@dbhost/trelok\": se "
+               "ocekuva postgresql://korisnik@server:porta/baza"_s;
+    }
+    void addresses()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, parts);
+        auto address = parseServerAddress(url);
+        if (!address) {
+            QCOMPARE(address.error(), parts);
+            return;
+        }
+        QCOMPARE(u"%1|%2|%3|%4"_s.arg(address->host)
+                     .arg(address->port)
+                     .arg(address->user, address->database),
+                 parts);
+    }
+
+    void choiceOfTheDatabase_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("environment");
+        QTest::addColumn<QString>("conf"); // the database= line, empty: no file
+        QTest::addColumn<QString>("chosen");
+        const QString a = u"postgresql://a@/x?host=/s"_s, b = u"postgresql://b@h/y"_s,
+                      c = u"postgresql://c@h:5433/z"_s;
+        QTest::newRow("option first") << a << b << c << a;
+        QTest::newRow("then the environment") << QString() << b << c << b;
+        QTest::newRow("then trelok.conf") << QString() << QString() << c << c;
+        QTest::newRow("else the file") << QString() << QString() << QString() << QString();
+    }
+    void choiceOfTheDatabase()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, environment);
+        QFETCH(QString, conf);
+        QFETCH(QString, chosen);
+        QTemporaryDir dir;
+        if (!conf.isEmpty()) {
+            QFile file(dir.filePath(u"trelok.conf"_s));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("archive=/srv/pdf\ndatabase=" + conf.toUtf8() + "\n");
+        }
+        const QByteArray saved = qgetenv("TRELOK_DB");
+        qputenv("TRELOK_DB", environment.toUtf8());
+        const QString got = chosenDatabase(option, dir.path());
+        qputenv("TRELOK_DB", saved);
+        QCOMPARE(got, chosen);
+    }
+
+    void unreachableServerEndsWithItsOwnText()
+    {
+        QTemporaryDir dir;
+        const QString url = u"postgresql://clerk@/trelok?host=%1/none"_s.arg(dir.path());
+        const QString out = dir.filePath(u"orders.csv"_s);
+        const Run run = program({u"--dir"_s, dir.path(), u"--db"_s, url, u"--export"_s, out});
+        QCOMPARE(run.status, 1);
+        const QStringList lines = run.err.split(u'\n').filter(QRegularExpression(u"^trelok:"_s));
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].startsWith(u"trelok: Ne moze da se vospostavi vrska so serverot na "
+                                     "bazata na podatoci: "_s),
+                 qPrintable(lines[0]));
+        // libpq's own words about the missing socket.
+        QVERIFY2(lines[0].contains(dir.path() + u"/none"_s), qPrintable(lines[0]));
+        QVERIFY(!QFile::exists(out));
+    }
+
+    void printerAndOffsetsStayOnTheWorkstation()
+    {
+        REQUIRE_SERVER();
+        TestDb db(Engine::Server);
+        const QString sharedRight =
+            db.store.first(sql::cnf::configRow).value()->text(u"up_smet3"_s);
+        QVERIFY(storeApplicationPrinter(db.store, u"Kancelarija 2"_s).ok());
+        QVERIFY(storeOffsets(db.store, u"12"_s, u"-7"_s).ok());
+        Store file;
+        QVERIFY(file.open(databasePath(db.dir.path())).ok());
+        QCOMPARE(tableRows(file, u"tbl_prnt"_s), QStringList{u"Kancelarija 2"_s});
+        QCOMPARE(file.first(sql::cnf::configRow).value()->text(u"up_smet3"_s), u"12"_s);
+        QCOMPARE(file.first(sql::cnf::configRow).value()->text(u"bu_smet1"_s), u"-7"_s);
+        // The server's rows are the installation's, untouched.
+        QCOMPARE(tableRows(db.store, u"tbl_prnt"_s), QStringList{u""_s});
+        auto shared = db.store.first(sql::cnf::configRow);
+        QCOMPARE(shared.value()->text(u"up_smet3"_s), sharedRight);
+        QCOMPARE(readOffsets(db.store).value()->right, 12.0);
+        QCOMPARE(readApplicationPrinter(db.store).value(), u"Kancelarija 2"_s);
+        // The company's data are shared: changed on the server only.
+        QVERIFY(db.store
+                    .exec(sql::cnf::updateFixed,
+                          {u"Firma"_s, u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s, u"f"_s})
+                    .ok());
+        QCOMPARE(file.first(sql::cnf::configRow).value()->text(u"nalog1"_s), u"NAZIV NA FIRMATA"_s);
+    }
+
+    void twoFirstStartsInstallOnce()
+    {
+        REQUIRE_SERVER();
+        ServerDatabase server;
+        QTemporaryDir a;
+        QTemporaryDir b;
+        QProcess first;
+        QProcess second;
+        first.start(QStringLiteral(TRELOK_PROGRAM), {u"--dir"_s, a.path(), u"--db"_s, server.url,
+                                                     u"--export"_s, a.filePath(u"x.csv"_s)});
+        second.start(QStringLiteral(TRELOK_PROGRAM), {u"--dir"_s, b.path(), u"--db"_s, server.url,
+                                                      u"--export"_s, b.filePath(u"x.csv"_s)});
+        QVERIFY(first.waitForFinished(60000));
+        QVERIFY(second.waitForFinished(60000));
+        QCOMPARE(first.exitCode(), 0);
+        QCOMPARE(second.exitCode(), 0);
+        Store store;
+        QVERIFY(store.openServer(server.url, databasePath(a.path())).ok());
+        QCOMPARE(tableRows(store, u"tbl_vid"_s).size(), 5);
+        QCOMPARE(tableRows(store, u"tbl_cnf"_s).size(), 1);
+    }
+
+    void aDatabaseWithOtherTablesIsNotTouched()
+    {
+        REQUIRE_SERVER();
+        ServerDatabase server;
+        TestDb local(Engine::File);
+        {
+            const QString name = u"test-other"_s;
+            {
+                auto address = parseServerAddress(server.url);
+                QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, name);
+                db.setHostName(address->host);
+                db.setUserName(address->user);
+                db.setDatabaseName(address->database);
+                QVERIFY(db.open());
+                QVERIFY(QSqlQuery(db).exec(u"CREATE TABLE tbl_vid (vid TEXT, opis TEXT)"_s));
+            }
+            QSqlDatabase::removeDatabase(name);
+        }
+        Store store;
+        auto opened = store.openServer(server.url, databasePath(local.dir.path()));
+        QVERIFY(!opened.ok());
+        QVERIFY2(opened.error().contains(u"tbl_trel"_s, Qt::CaseInsensitive),
+                 qPrintable(opened.error()));
+        // Only the one table there was: nothing installed beside it.
+        int count = -1;
+        {
+            auto address = parseServerAddress(server.url);
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, u"probe"_s);
+            db.setHostName(address->host);
+            db.setUserName(address->user);
+            db.setDatabaseName(address->database);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QString::fromLatin1(sql::server::tableCount)) && q.next());
+            count = q.value(0).toInt();
+        }
+        QSqlDatabase::removeDatabase(u"probe"_s);
+        QCOMPARE(count, 1);
+    }
+
+    void serverRestartedWhileOpen()
+    {
+        REQUIRE_SERVER();
+        // A server of its own: the shared one serves other tests meanwhile.
+        QTemporaryDir state;
+        const auto serverScript = [&state](const QString &command) {
+            QProcess process;
+            process.start(u"python3"_s,
+                          {qEnvironmentVariable("TRELOK_TEST_DATA") + u"/pg_server.py"_s, command,
+                           state.filePath(u"s"_s)});
+            return process.waitForFinished(120000) && process.exitCode() == 0;
+        };
+        QVERIFY(serverScript(u"start"_s));
+        const auto stopServer = qScopeGuard([&] { serverScript(u"stop"_s); });
+        QFile urlFile(state.filePath(u"s/url"_s));
+        if (!urlFile.open(QIODevice::ReadOnly))
+            QSKIP("no second test server could be started");
+        QTemporaryDir dir;
+        QVERIFY(installIfMissing(dir.path()).ok());
+        Store store;
+        QVERIFY(store
+                    .openServer(QString::fromUtf8(urlFile.readAll()).trimmed(),
+                                databasePath(dir.path()))
+                    .ok());
+        QVERIFY(store.exec(sql::trel::insert, orderValues(u"1/2026"_s, u"prije"_s)).ok());
+        QVERIFY(store.exec(sql::broj::insert, {u"2026"_s, u"TRELOK"_s, u"1/2026"_s}).ok());
+        QVERIFY(serverScript(u"restart"_s));
+
+        // The next action: the lost connection, said as such, and the
+        // application goes on.
+        RecordingPrompter prompter;
+        ListedPrinters printers;
+        FixedClock clock{QDate(2026, 12, 8)};
+        AppContext context{store, prompter, printers, clock, dir.path(), {}, {}};
+        QList<int> ended;
+        context.endApplication = [&ended](int code) { ended.append(code); };
+        auto lost = listOrders(store);
+        QVERIFY(!lost.ok());
+        QVERIFY(lost.busy());
+        context.fail(lost.error(), lost.busy());
+        QCOMPARE(prompter.shown.size(), 1);
+        QVERIFY2(prompter.shown[0].startsWith(
+                     u"Vrskata so serverot na bazata na podatoci e prekinata: "_s),
+                 qPrintable(prompter.shown[0]));
+        QVERIFY2(prompter.shown[0].endsWith(u" Obidete se povtorno."_s),
+                 qPrintable(prompter.shown[0]));
+        QVERIFY(ended.isEmpty());
+
+        // The action after it connects again; nothing stored before is lost.
+        auto again = listOrders(store);
+        QVERIFY2(again.ok(), qPrintable(again.error()));
+        QCOMPARE(again.value().size(), 1);
+        QCOMPARE(again.value()[0].trelok_br, u"1/2026"_s);
+        auto stored =
+            storeNewOrder(store, u"2026"_s, u"TRELOK"_s, orderValues(u""_s, u"posle"_s).mid(1));
+        QVERIFY2(stored.ok(), qPrintable(stored.error()));
+        QCOMPARE(stored.value(), u"2/2026"_s);
+    }
+
+    void copyToTheServer()
+    {
+        REQUIRE_SERVER();
+        constexpr int orders = 10000;
+        constexpr int taxpayers = 100000;
+        TestDb source(Engine::File);
+        source.exec("PRAGMA synchronous=OFF");
+        QList<QVariantList> rows;
+        for (int i = 1; i <= orders; ++i)
+            rows << orderValues(u"%1/2026"_s.arg(i), u"Ime 'so' \"navodnici\" \\ %1"_s.arg(i));
+        QList<QVariantList> register_;
+        for (int i = 0; i < taxpayers; ++i)
+            register_ << QVariantList{u"%1"_s.arg(4030000000000LL + i), u"Firma {ar} %1"_s.arg(i),
+                                      u"Ulica %1"_s.arg(i % 977), i % 3 ? u"Skopje"_s : u""_s};
+        QVERIFY(source.store
+                    .transaction([&]() -> DbStatus {
+                        if (auto a = source.store.execEach(sql::trel::insert, rows); !a)
+                            return a;
+                        if (auto b = source.store.execEach(sql::obvr::insert, register_); !b)
+                            return b;
+                        return source.store.exec(sql::broj::insert,
+                                                 {u"2026"_s, u"TRELOK"_s, u"10000/2026"_s});
+                    })
+                    .ok());
+        QVERIFY(
+            source.store.exec("UPDATE tbl_obvr SET dec_fax = NULL WHERE dec_cod LIKE '%7'").ok());
+        ServerDatabase server;
+        const Run run = program({u"--dir"_s, source.dir.path(), u"--copy-to"_s, server.url});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QCOMPARE(run.out, u"Kopirani se %1 redovi na serverot; trelok.conf go koristi %2\n"_s
+                              .arg(orders + taxpayers + 1 + 1 + 1 + 5 +
+                                   tableRows(source.store, u"tbl_opst"_s).size() +
+                                   tableRows(source.store, u"tbl_cuo"_s).size() +
+                                   tableRows(source.store, u"tbl_koor"_s).size())
+                              .arg(server.url));
+        QCOMPARE(configuredDatabase(source.dir.path()), server.url);
+
+        Store copy;
+        QVERIFY(copy.openServer(server.url, databasePath(source.dir.path())).ok());
+        for (const QString &table : tableNames())
+            QVERIFY2(tableRows(copy, table) == tableRows(source.store, table), qPrintable(table));
+        auto next =
+            storeNewOrder(copy, u"2026"_s, u"TRELOK"_s, orderValues(u""_s, u"slednata"_s).mid(1));
+        QVERIFY2(next.ok(), qPrintable(next.error()));
+        QCOMPARE(next.value(), u"10001/2026"_s);
+
+        // The directory now works on the server through trelok.conf: the
+        // command line's uses read and write there.
+        const QString exported = source.dir.filePath(u"server.csv"_s);
+        QCOMPARE(program({u"--dir"_s, source.dir.path(), u"--export"_s, exported}).status, 0);
+        QCOMPARE(tableRows(copy, u"tbl_Trel"_s).size(), orders + 1);
+        QString ignored;
+        QTextStream err(&ignored);
+        const QString fromFile = source.dir.filePath(u"file.csv"_s);
+        QCOMPARE(exportOrders(copy, fromFile, err), 0);
+        QCOMPARE(digest(exported), digest(fromFile));
+        const QString pdf = source.dir.filePath(u"10001.pdf"_s);
+        const Run printed = program(
+            {u"--dir"_s, source.dir.path(), u"--print"_s, u"10001/2026"_s, u"--pdf"_s, pdf});
+        QVERIFY2(printed.status == 0, qPrintable(printed.err));
+        QVERIFY(QFileInfo(pdf).size() > 0);
+        const QString csv = source.dir.filePath(u"register.csv"_s);
+        {
+            QFile file(csv);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(
+                "dec_cod,dec_nam,dec_ad3,dec_tlx\n4030000000007,Nova Firma,Ulica 1,Bitola\n");
+        }
+        QCOMPARE(program({u"--dir"_s, source.dir.path(), u"--import-taxpayers"_s, csv}).status, 0);
+        auto changed = copy.first(sql::obvr::byCode, {u"4030000000007"_s});
+        QCOMPARE(changed.value()->text(u"dec_nam"_s), u"Nova Firma"_s);
+        auto untouched = source.store.first(sql::obvr::byCode, {u"4030000000007"_s});
+        QCOMPARE(untouched.value()->text(u"dec_nam"_s), u"Firma {ar} 7"_s);
+
+        // A database that is not empty is refused and left as it was.
+        const Run again = program({u"--dir"_s, source.dir.path(), u"--copy-to"_s, server.url});
+        QCOMPARE(again.status, 1);
+        QVERIFY2(again.err.contains(u"trelok: Podatocite ne se kopirani na serverot: Bazata na "
+                                    "serverot ne e prazna (ima 9 tabeli); nisto ne e kopirano"_s),
+                 qPrintable(again.err));
+        QCOMPARE(tableRows(copy, u"tbl_Trel"_s).size(), orders + 1);
+    }
+};
+
+QTEST_MAIN(TestSharedServer)
+#include "tst_server.moc"
