@@ -80,11 +80,24 @@ private slots:
         QTest::newRow("socket folder") << u"postgresql://clerk@/trelok?host=/run/postgresql"_s
                                        << u"/run/postgresql|-1|clerk|trelok"_s;
         QTest::newRow("libpq defaults") << u"postgres:///trelok"_s << u"|-1||trelok"_s;
+        // A refused address is shown without the password it held.
         QTest::newRow("password refused")
             << u"postgresql://clerk:secret@dbhost/trelok"_s
-            << u"Neispravna adresa na bazata na podatoci \"postgresql://clerk:secret@dbhost/"
+            << u"Neispravna adresa na bazata na podatoci \"postgresql://clerk:***@dbhost/"
                "trelok\": lozinkata ne se pisuva vo adresata (koristete ~/.pgpass ili "
                "PGPASSWORD)"_s;
+        QTest::newRow("password as a parameter")
+            << u"postgresql://clerk@dbhost/trelok?sslmode=x&password=secret"_s
+            << u"Neispravna adresa na bazata na podatoci \"postgresql://clerk@dbhost/"
+               "trelok?sslmode=x&password=***\": nepoznat parametar sslmode"_s;
+        QTest::newRow("port not a number, password")
+            << u"postgresql://clerk:secret@dbhost:54x/trelok"_s
+            << u"Neispravna adresa na bazata na podatoci \"postgresql://clerk:***@dbhost:54x/"
+               "trelok\": adresata ne moze da se procita (proverete ja portata i znacite)"_s;
+        QTest::newRow("port parameter not a number")
+            << u"postgresql://clerk@/trelok?host=/s&port=5432x"_s
+            << u"Neispravna adresa na bazata na podatoci \"postgresql://clerk@/trelok?host=/s&"
+               "port=5432x\": portata mora da bide broj od 1 do 65535"_s;
         QTest::newRow("no database")
             << u"postgresql://clerk@dbhost"_s
             << u"Neispravna adresa na bazata na podatoci \"postgresql://clerk@dbhost\": "
@@ -304,6 +317,58 @@ private slots:
             storeNewOrder(store, u"2026"_s, u"TRELOK"_s, orderValues(u""_s, u"posle"_s).mid(1));
         QVERIFY2(stored.ok(), qPrintable(stored.error()));
         QCOMPARE(stored.value(), u"2/2026"_s);
+    }
+
+    // A session ended inside a save, or a connection closed under it: the
+    // whole save fails as a lost connection, nothing of it is stored, no
+    // statement of it ran on another session, and the next save works.
+    void aSessionEndedInsideASaveStoresNothing_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("before the insert") << u"insert"_s;
+        QTest::newRow("before the commit") << u"commit"_s;
+        QTest::newRow("connection closed") << u"closed"_s;
+    }
+    void aSessionEndedInsideASaveStoresNothing()
+    {
+        REQUIRE_SERVER();
+        QFETCH(QString, when);
+        TestDb db(Engine::Server);
+        db.exec(sql::broj::insert, {u"2026"_s, u"TRELOK"_s, u"4/2026"_s});
+        const auto cut = [&] {
+            if (when == u"closed"_s)
+                return QSqlDatabase::database(db.store.connectionName(), false).close();
+            ServerDatabase::admin([&](QSqlQuery &q) {
+                return q.exec(u"SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
+                              "WHERE datname = '%1' AND application_name = 'trelok'"_s.arg(
+                                  db.server->name));
+            });
+        };
+        auto saved = db.store.writeTransaction([&]() -> DbStatus {
+            if (when != u"commit"_s)
+                cut();
+            if (auto inserted = db.store.exec(sql::trel::insert, orderValues(u"5/2026"_s, u"a"_s));
+                !inserted)
+                return inserted;
+            if (auto counted = db.store.exec(sql::broj::update, {u"5/2026"_s, u"2026"_s,
+                                                                 u"TRELOK"_s});
+                !counted)
+                return counted;
+            cut();
+            return succeeded();
+        });
+        QVERIFY(!saved.ok());
+        QVERIFY(saved.busy());
+        QVERIFY2(saved.error().startsWith(
+                     u"Vrskata so serverot na bazata na podatoci e prekinata: "_s),
+                 qPrintable(saved.error()));
+        QCOMPARE(tableRows(db.store, u"tbl_trel"_s), QStringList());
+        QCOMPARE(tableRows(db.store, u"tbl_broj"_s),
+                 QStringList{u"2026\x1fTRELOK\x1f"_s + u"4/2026"_s});
+        auto next = storeNewOrder(db.store, u"2026"_s, u"TRELOK"_s,
+                                  orderValues(u""_s, u"b"_s).mid(1));
+        QVERIFY2(next.ok(), qPrintable(next.error()));
+        QCOMPARE(next.value(), u"5/2026"_s);
     }
 
     void copyToTheServer()
